@@ -1,6 +1,7 @@
 #include "platform/httpexchange.h"
 #include "platform/widgets.h"
 #include "settingsclicks.h"
+#include "support/loopbackservers.h"
 #include "support/rawhttpserver.h"
 #include "support/windowfixture.h"
 
@@ -40,6 +41,7 @@ private slots:
     void deleteAsksAndDoubleClickCopiesTheLink();
 
     void reDownloadSavesEveryLinkAndSkipsFailures();
+    void ftpsAndSftpAreSavedLikeFtp();
     void reDownloadDoesNothingWithout_data();
     void reDownloadDoesNothingWithout();
     void cutTransferKeepsTheOldFile();
@@ -163,6 +165,31 @@ void TestDownloads::reDownloadSavesEveryLinkAndSkipsFailures() {
     QCOMPARE(readBytes(folder.filePath(httpName)), HttpGet(links.at(2)).body);
     QCOMPARE(readBytes(folder.filePath(ftpName)), HttpGet(site("/pricelists/partsworld-stock.csv")).body);
     QCOMPARE(readBytes(folder.filePath(missingName)), kOld);
+}
+
+void TestDownloads::ftpsAndSftpAreSavedLikeFtp() {
+    QTemporaryDir served;
+    writeBytes(served.filePath(QStringLiteral("p.csv")), kOld);
+    writeBytes(served.filePath(QStringLiteral("q list.csv")), kOld + kOld);
+    LoopbackFtpServer ftps(served.path(), QStringLiteral("supplier"), QStringLiteral("s3cret"),
+                           LoopbackFtpServer::Security::ExplicitTls);
+    QVERIFY2(ftps.isRunning(), qPrintable(ftps.error()));
+    LoopbackSshServer sshd;
+    QVERIFY2(sshd.isRunning(), qPrintable(sshd.error()));
+
+    const QString sftp =
+        QStringLiteral("sftp://%1@127.0.0.1:%2%3/").arg(sshd.user()).arg(sshd.port()).arg(served.path());
+    const QStringList links{QStringLiteral("ftps://supplier:s3cret@127.0.0.1:%1/p.csv").arg(ftps.port()),
+                            QStringLiteral("ftps://supplier:wrong@127.0.0.1:%1/p.csv").arg(ftps.port()),
+                            sftp + QStringLiteral("missing.csv"), sftp + QStringLiteral("q%20list.csv")};
+    QTemporaryDir folder;
+    auto w = openWindow(links, folder.path());
+    ClickCheck(w->find<QCheckBox>("CheckBox7"));
+    w->dialogs.setNextAnswer(true);
+    ClickInView(w->find<QToolButton>("SpeedButton50"));
+    QCOMPARE(w->dialogs.texts(), QStringList{kQuestion});
+    QCOMPARE(filesIn(folder.path()), (QStringList{"127.0.0.1-[p].csv", "127.0.0.1-[q list].csv"}));
+    QCOMPARE(readBytes(folder.filePath(QStringLiteral("127.0.0.1-[q list].csv"))), kOld + kOld);
 }
 
 void TestDownloads::reDownloadDoesNothingWithout_data() {
