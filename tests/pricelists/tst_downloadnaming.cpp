@@ -1,4 +1,6 @@
+#include "pricelists/downloadcheck.h"
 #include "pricelists/downloadnaming.h"
+#include "service/linkparts.h"
 
 #include <QTest>
 
@@ -11,7 +13,73 @@ private slots:
     void percentEscapesAreDecoded();
     void savedNameFollowsTheNamingTable_data();
     void savedNameFollowsTheNamingTable();
+    void passwordIsShownMasked_data();
+    void passwordIsShownMasked();
+    void onlyPriceListsReplaceAFile_data();
+    void onlyPriceListsReplaceAFile();
 };
+
+void TestDownloadNaming::passwordIsShownMasked_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("user and password") << "ftp://anna:s3cret@HOST:2121/pub/p.xls"
+                                       << "ftp://anna:***@HOST:2121/pub/p.xls";
+    QTest::newRow("colon and at in the password") << "sftp://anna:p:a@ss@HOST/p.csv"
+                                                  << "sftp://anna:***@HOST/p.csv";
+    QTest::newRow("at in the path") << "http://HOST/p@x:y.csv"
+                                    << "http://HOST/p@x:y.csv";
+    QTest::newRow("user only") << "sftp://anna@HOST/p.csv"
+                               << "sftp://anna@HOST/p.csv";
+    QTest::newRow("empty password") << "ftp://anna:@HOST/p.csv"
+                                    << "ftp://anna:@HOST/p.csv";
+    QTest::newRow("no scheme") << "anna:pw@HOST/p.csv"
+                               << "anna:***@HOST/p.csv";
+    QTest::newRow("query holds an at") << "http://HOST?mail=a:b@c"
+                                       << "http://HOST?mail=a:b@c";
+}
+
+// The password masked is exactly the one the download sends.
+void TestDownloadNaming::passwordIsShownMasked() {
+    QFETCH(QString, link);
+    QFETCH(QString, shown);
+    QCOMPARE(MaskLinkPassword(link), shown);
+    const LinkParts parts = SplitLink(link);
+    const LinkParts masked = SplitLink(shown);
+    QCOMPARE(masked.password, parts.password.isEmpty() ? QString() : QStringLiteral("***"));
+    QCOMPARE(masked.host, parts.host);
+    QCOMPARE(masked.pathAndQuery, parts.pathAndQuery);
+}
+
+void TestDownloadNaming::onlyPriceListsReplaceAFile_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QString>("problem");
+    const QString page = "a web page, not a price list";
+    const QString other = "not a spreadsheet or CSV file";
+    QTest::newRow("csv") << QByteArray("brand;reference;price\r\nATE;1;2\r\n") << "";
+    QTest::newRow("csv with a mark") << QByteArray("\xEF\xBB\xBF"
+                                                   "artnr;preis\r\n")
+                                     << "";
+    QTest::newRow("Windows-1252 csv") << QByteArray("Marke;Bezeichnung\r\nATE;Bremsscheibe f\xFCr\r\n") << "";
+    QTest::newRow("UTF-16 text") << QByteArray("\xFF\xFE"
+                                               "b\0r\0a\0n\0d\0\t\0",
+                                               14)
+                                 << "";
+    QTest::newRow("xlsx") << QByteArray("PK\x03\x04\x14\0\x06\0", 8) << "";
+    QTest::newRow("xls") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10) << "";
+    QTest::newRow("error page") << QByteArray("\r\n  <!DOCTYPE html><html><body>Not found</body></html>") << page;
+    QTest::newRow("page without doctype") << QByteArray("<HTML><HEAD><TITLE>Error</TITLE>") << page;
+    QTest::newRow("page after a blank line") << QByteArray("\n\n<title>x</title>\n<body>gone</body>") << page;
+    QTest::newRow("other markup") << QByteArray("<?xml version=\"1.0\"?><error/>") << other;
+    QTest::newRow("gzip") << QByteArray("\x1f\x8b\x08\0\0\0\0\0", 8) << other;
+    QTest::newRow("pdf") << QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\x0b") << other;
+    QTest::newRow("empty") << QByteArray() << "an empty file";
+}
+
+void TestDownloadNaming::onlyPriceListsReplaceAFile() {
+    QFETCH(QByteArray, head);
+    QFETCH(QString, problem);
+    QCOMPARE(PriceListDownloadProblem(head.size(), head), problem);
+}
 
 void TestDownloadNaming::linkIsSplitIntoItsParts_data() {
     QTest::addColumn<QString>("link");
